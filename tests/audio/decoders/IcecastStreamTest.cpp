@@ -1,0 +1,204 @@
+// http streams from a real Icecast server started on 127.0.0.1 for each test and fed by the
+// ffmpeg command; also connections that fail or stall.
+#include "ChildProcess.h"
+#include "DecoderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace audio::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+NetworkOptions shortTimeouts() {
+    NetworkOptions options;
+    options.connectTimeoutMs = 3000;
+    options.readTimeoutMs = 3000;
+    return options;
+}
+
+class IcecastStream : public testing::Test {
+protected:
+    void SetUp() override {
+        port = freeLocalPort();
+        folder = std::filesystem::path(writeTempFile("icecast-" + std::to_string(port), {}))
+                     .parent_path() /
+                 ("icecast-" + std::to_string(port) + ".d");
+        std::filesystem::create_directories(folder / "log");
+        std::string owner;
+        // Icecast refuses to run as root: it must drop to its own user, which needs a log
+        // folder it may write.
+        if (geteuid() == 0) {
+            const passwd* user = getpwnam("icecast2");
+            ASSERT_NE(user, nullptr) << "icecast2 user missing";
+            ASSERT_EQ(chown((folder / "log").c_str(), user->pw_uid, user->pw_gid), 0);
+            owner = "<changeowner><user>icecast2</user><group>icecast</group></changeowner>";
+        }
+        std::ofstream(folder / "icecast.xml")
+            << "<icecast><limits><sources>4</sources><burst-size>65536</burst-size></limits>"
+               "<authentication><source-password>tamberlo</source-password>"
+               "<admin-user>admin</admin-user><admin-password>tamberlo</admin-password>"
+               "</authentication><hostname>127.0.0.1</hostname>"
+               "<listen-socket><port>"
+            << port
+            << "</port><bind-address>127.0.0.1</bind-address></listen-socket>"
+               "<paths><logdir>"
+            << (folder / "log").string()
+            << "</logdir><webroot>/usr/share/icecast2/web</webroot>"
+               "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
+               "<logging><errorlog>error.log</errorlog><accesslog>access.log</accesslog>"
+               "<loglevel>2</loglevel></logging><security><chroot>0</chroot>"
+            << owner << "</security></icecast>";
+        server = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"icecast2", "-c", (folder / "icecast.xml").string()},
+            (folder / "server.out").string());
+        ASSERT_TRUE(waitForPort(port, 10000)) << "icecast did not start";
+    }
+
+    void TearDown() override {
+        source.reset();
+        server.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string url(const std::string& mount) const {
+        return "http://127.0.0.1:" + std::to_string(port) + "/" + mount;
+    }
+
+    // Feeds `file` in real time to `mount`, waits until a listener can open it and the server
+    // holds a full burst (as a radio that has been on air for a while does), then opens it.
+    std::unique_ptr<Decoder> feedAndOpen(const std::string& file, const std::string& format,
+                                         const std::string& contentType, const std::string& mount) {
+        source = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "ffmpeg", "-nostdin", "-v", "error", "-re", "-stream_loop", "-1", "-i", mediaPath(file),
+            "-c:a", "copy", "-content_type", contentType, "-f", format,
+            "icecast://source:tamberlo@127.0.0.1:" + std::to_string(port) + "/" + mount});
+        DecoderSource stream;
+        stream.path = url(mount);
+        stream.network = shortTimeouts();
+        const auto start = Clock::now();
+        std::unique_ptr<Decoder> decoder;
+        Result result = Result::NetworkConnect;
+        while (secondsSince(start) < 15) {
+            result = openDecoder(stream, nullptr, &decoder);
+            if (result == Result::Ok) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(result, Result::Ok) << mount << ": " << errorString(result);
+        decoder.reset();
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        const auto attempt = Clock::now();
+        result = openDecoder(stream, nullptr, &decoder);
+        EXPECT_EQ(result, Result::Ok) << mount << ": " << errorString(result);
+        // Opening must not wait for seconds of live audio to arrive.
+        EXPECT_LT(secondsSince(attempt), 1.0) << mount;
+        return decoder;
+    }
+
+    int port = 0;
+    std::filesystem::path folder;
+    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<ChildProcess> source;
+};
+
+double rms(const std::vector<float>& samples) {
+    double sum = 0;
+    for (const float s : samples) {
+        sum += double(s) * s;
+    }
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+TEST_F(IcecastStream, Mp3AndOggStreamsPlayWithUnknownLength) {
+    const struct {
+        const char* file;
+        const char* format;
+        const char* contentType;
+        const char* mount;
+        SoundType type;
+    } streams[] = {
+        {"music.mp3", "mp3", "audio/mpeg", "music.mp3", SoundType::MPEG},
+        {"music.ogg", "ogg", "application/ogg", "music.ogg", SoundType::OggVorbis},
+    };
+    for (const auto& s : streams) {
+        auto decoder = feedAndOpen(s.file, s.format, s.contentType, s.mount);
+        ASSERT_TRUE(decoder) << s.mount;
+        EXPECT_EQ(decoder->type(), s.type);
+        EXPECT_EQ(decoder->sampleRate(), 44100);
+        EXPECT_EQ(decoder->lengthFrames(), UnknownFrames);
+        EXPECT_EQ(decoder->lengthRawBytes(), 0u);
+        EXPECT_EQ(decoder->seek(1000), Result::Unsupported);
+        std::vector<float> audio(2 * 44100);
+        ASSERT_EQ(decoder->read(audio.data(), 44100), 44100u) << s.mount;
+        EXPECT_GT(rms(audio), 0.01) << s.mount;
+        EXPECT_EQ(decoder->lastError(), Result::Ok);
+        source.reset();
+    }
+}
+
+TEST_F(IcecastStream, ServerStoppingMidStreamEndsTheData) {
+    auto decoder = feedAndOpen("music.mp3", "mp3", "audio/mpeg", "live.mp3");
+    ASSERT_TRUE(decoder);
+    std::vector<float> audio(2 * 4096);
+    ASSERT_EQ(decoder->read(audio.data(), 4096), 4096u);
+    server->stop(SIGKILL);
+
+    const auto stopped = Clock::now();
+    size_t got = 0;
+    do {
+        got = decoder->read(audio.data(), 4096);
+    } while (got > 0 && secondsSince(stopped) < 30);
+    EXPECT_EQ(got, 0u);
+    EXPECT_LT(secondsSince(stopped), 3.0 + 2.0);
+    EXPECT_EQ(decoder->lastError(), Result::NetworkRead);
+}
+
+TEST(NetworkFailure, ClosedPortAndSilentServerFailWithinTheTimeout) {
+    // A socket that accepts connections (the kernel does, from its backlog) but never answers.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    socklen_t size = sizeof address;
+    getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size);
+    const int silentPort = ntohs(address.sin_port);
+
+    const std::string targets[] = {
+        "http://127.0.0.1:" + std::to_string(freeLocalPort()) + "/closed.mp3",
+        "http://127.0.0.1:" + std::to_string(silentPort) + "/silent.mp3",
+    };
+    for (const auto& target : targets) {
+        DecoderSource source;
+        source.path = target;
+        source.network = shortTimeouts();
+        std::unique_ptr<Decoder> decoder;
+        const auto start = Clock::now();
+        EXPECT_EQ(openDecoder(source, nullptr, &decoder), Result::NetworkConnect) << target;
+        EXPECT_LT(secondsSince(start), 3.0 + 1.5) << target;
+    }
+    close(silent);
+}
+
+} // namespace
+} // namespace audio::test
