@@ -1,18 +1,14 @@
 // http streams from a real Icecast server started on 127.0.0.1 for each test and fed by the
 // ffmpeg command; also connections that fail or stall.
-#include "ChildProcess.h"
 #include "DecoderTestSupport.h"
+#include "IcecastServer.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <cmath>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -35,63 +31,15 @@ NetworkOptions shortTimeouts() {
 
 class IcecastStream : public testing::Test {
 protected:
-    void SetUp() override {
-        port = freeLocalPort();
-        folder = std::filesystem::path(writeTempFile("icecast-" + std::to_string(port), {}))
-                     .parent_path() /
-                 ("icecast-" + std::to_string(port) + ".d");
-        std::filesystem::create_directories(folder / "log");
-        std::string owner;
-        // Icecast refuses to run as root: it must drop to its own user, which needs a log
-        // folder it may write.
-        if (geteuid() == 0) {
-            const passwd* user = getpwnam("icecast2");
-            ASSERT_NE(user, nullptr) << "icecast2 user missing";
-            ASSERT_EQ(chown((folder / "log").c_str(), user->pw_uid, user->pw_gid), 0);
-            owner = "<changeowner><user>icecast2</user><group>icecast</group></changeowner>";
-        }
-        std::ofstream(folder / "icecast.xml")
-            << "<icecast><limits><sources>4</sources><burst-size>65536</burst-size></limits>"
-               "<authentication><source-password>tamberlo</source-password>"
-               "<admin-user>admin</admin-user><admin-password>tamberlo</admin-password>"
-               "</authentication><hostname>127.0.0.1</hostname>"
-               "<listen-socket><port>"
-            << port
-            << "</port><bind-address>127.0.0.1</bind-address></listen-socket>"
-               "<paths><logdir>"
-            << (folder / "log").string()
-            << "</logdir><webroot>/usr/share/icecast2/web</webroot>"
-               "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
-               "<logging><errorlog>error.log</errorlog><accesslog>access.log</accesslog>"
-               "<loglevel>2</loglevel></logging><security><chroot>0</chroot>"
-            << owner << "</security></icecast>";
-        server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"icecast2", "-c", (folder / "icecast.xml").string()},
-            (folder / "server.out").string());
-        ASSERT_TRUE(waitForPort(port, 10000)) << "icecast did not start";
-    }
-
-    void TearDown() override {
-        source.reset();
-        server.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    std::string url(const std::string& mount) const {
-        return "http://127.0.0.1:" + std::to_string(port) + "/" + mount;
-    }
+    void SetUp() override { ASSERT_TRUE(server.started()) << "icecast did not start"; }
 
     // Feeds `file` in real time to `mount`, waits until a listener can open it and the server
     // holds a full burst (as a radio that has been on air for a while does), then opens it.
     std::unique_ptr<Decoder> feedAndOpen(const std::string& file, const std::string& format,
                                          const std::string& contentType, const std::string& mount) {
-        source = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "ffmpeg", "-nostdin", "-v", "error", "-re", "-stream_loop", "-1", "-i", mediaPath(file),
-            "-c:a", "copy", "-content_type", contentType, "-f", format,
-            "icecast://source:tamberlo@127.0.0.1:" + std::to_string(port) + "/" + mount});
+        server.feed(mediaPath(file), format, contentType, mount);
         DecoderSource stream;
-        stream.path = url(mount);
+        stream.path = server.url(mount);
         stream.network = shortTimeouts();
         const auto start = Clock::now();
         std::unique_ptr<Decoder> decoder;
@@ -114,10 +62,7 @@ protected:
         return decoder;
     }
 
-    int port = 0;
-    std::filesystem::path folder;
-    std::unique_ptr<ChildProcess> server;
-    std::unique_ptr<ChildProcess> source;
+    tamberlo::test::IcecastServer server;
 };
 
 double rms(const std::vector<float>& samples) {
@@ -151,7 +96,7 @@ TEST_F(IcecastStream, Mp3AndOggStreamsPlayWithUnknownLength) {
         ASSERT_EQ(decoder->read(audio.data(), 44100), 44100u) << s.mount;
         EXPECT_GT(rms(audio), 0.01) << s.mount;
         EXPECT_EQ(decoder->lastError(), Result::Ok);
-        source.reset();
+        server.stopFeeding();
     }
 }
 
@@ -160,7 +105,7 @@ TEST_F(IcecastStream, ServerStoppingMidStreamEndsTheData) {
     ASSERT_TRUE(decoder);
     std::vector<float> audio(2 * 4096);
     ASSERT_EQ(decoder->read(audio.data(), 4096), 4096u);
-    server->stop(SIGKILL);
+    server.kill();
 
     const auto stopped = Clock::now();
     size_t got = 0;
@@ -185,7 +130,7 @@ TEST(NetworkFailure, ClosedPortAndSilentServerFailWithinTheTimeout) {
     const int silentPort = ntohs(address.sin_port);
 
     const std::string targets[] = {
-        "http://127.0.0.1:" + std::to_string(freeLocalPort()) + "/closed.mp3",
+        "http://127.0.0.1:" + std::to_string(tamberlo::test::freeLocalPort()) + "/closed.mp3",
         "http://127.0.0.1:" + std::to_string(silentPort) + "/silent.mp3",
     };
     for (const auto& target : targets) {
