@@ -1,15 +1,22 @@
 #include "IcecastServer.h"
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tamberlo::test {
 
 IcecastServer::IcecastServer() {
     port_ = freeLocalPort();
-    folder_ = std::filesystem::temp_directory_path() /
+    // Under /tmp itself, not TMPDIR: a test's private temporary folder is closed to the
+    // icecast2 user the server runs as.
+    folder_ = std::filesystem::path("/tmp") /
               ("tamberlo-icecast-" + std::to_string(::getpid()) + "-" + std::to_string(port_));
     std::filesystem::create_directories(folder_ / "log");
     std::string owner;
@@ -61,6 +68,33 @@ void IcecastServer::feed(const std::string& file, const std::string& format,
         "ffmpeg", "-nostdin", "-v", "error", "-re", "-stream_loop", "-1", "-i", file, "-c:a",
         "copy", "-content_type", contentType, "-f", format,
         "icecast://source:tamberlo@127.0.0.1:" + std::to_string(port_) + "/" + mount});
+}
+
+bool IcecastServer::waitForMount(const std::string& mount, int timeoutMs) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool onAir = false;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string request = "GET /" + mount + " HTTP/1.0\r\n\r\n";
+            if (::send(fd, request.data(), request.size(), 0) ==
+                static_cast<ssize_t>(request.size())) {
+                char answer[64] = {};
+                const ssize_t got = ::recv(fd, answer, sizeof answer - 1, 0);
+                onAir = got > 0 && std::string(answer).find(" 200 ") != std::string::npos;
+            }
+        }
+        ::close(fd);
+        if (onAir) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
 }
 
 void IcecastServer::kill() {
