@@ -1,8 +1,10 @@
 #include "IcecastServer.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -70,31 +72,49 @@ void IcecastServer::feed(const std::string& file, const std::string& format,
         "icecast://source:tamberlo@127.0.0.1:" + std::to_string(port_) + "/" + mount});
 }
 
+std::string IcecastServer::ask(const std::string& request) const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        char buffer[64] = {};
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer - 1, 0);
+        answer.assign(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    ::close(fd);
+    return answer;
+}
+
 bool IcecastServer::waitForMount(const std::string& mount, int timeoutMs) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port_));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool onAir = false;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            const std::string request = "GET /" + mount + " HTTP/1.0\r\n\r\n";
-            if (::send(fd, request.data(), request.size(), 0) ==
-                static_cast<ssize_t>(request.size())) {
-                char answer[64] = {};
-                const ssize_t got = ::recv(fd, answer, sizeof answer - 1, 0);
-                onAir = got > 0 && std::string(answer).find(" 200 ") != std::string::npos;
-            }
-        }
-        ::close(fd);
-        if (onAir) {
+        if (ask("GET /" + mount + " HTTP/1.0\r\n\r\n").find(" 200 ") != std::string::npos) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
+}
+
+bool IcecastServer::setStreamTitle(const std::string& mount, const std::string& title) const {
+    std::string song;
+    for (const char c : title) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            song += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            song += escaped;
+        }
+    }
+    // "admin:tamberlo", the admin credentials of the configuration above.
+    return ask("GET /admin/metadata?mount=/" + mount + "&mode=updinfo&song=" + song +
+               " HTTP/1.0\r\nAuthorization: Basic YWRtaW46dGFtYmVybG8=\r\n\r\n")
+               .find(" 200 ") != std::string::npos;
 }
 
 void IcecastServer::kill() {
